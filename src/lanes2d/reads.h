@@ -20,7 +20,7 @@ Float16 read4_nearest(const image_record& image, Float4 at_x, Float4 at_y) {
   const Int4 x = nearest_index<sampler>(at_x, axis<0>(image).size);
   const Int4 y = nearest_index<sampler>(at_y, axis<1>(image).size);
   const bool inside = sampler.address != Address::border || !any(x | y);
-  const auto [row] = to_scalars(y);
+  const auto [row] = to_scalars(y);  // the gather needs them there anyway
   const bool one_row = row[0] == row[3] && row[0] == row[2] && row[0] == row[1];
   if (inside && one_row && all(follows_lane_0(x, Int4{0, 1, 2, 3}))) {
     return Layout::copy_run(texel_address(image, x[0], y[0]), Layout::run_alpha(image));
@@ -83,6 +83,7 @@ Float16 filter_runs_or_gather(const image_record& image, const Footprints& taps)
                                across_y(y, taps.blend_y(), image.row_pitch));
 }
 
+// For any coordinates. `read4_linear` is the short cut for inner ones, with the same results.
 template <Sampler sampler, class Layout>
 [[gnu::noinline]] Float16 read4_linear_anywhere(const image_record& image, Float4 at_x,
                                                 Float4 at_y) {

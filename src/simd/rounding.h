@@ -14,7 +14,13 @@ struct Floor {
   Int4 index;  // `whole` as an integer
 };
 
-// The `small` forms are exact below 2^31 in magnitude; the others for every float.
+// rint for a `threshold` from 2^23, where all floats are whole, to 2^31, where integers end. The
+// infinities and NaN fail the test and pass through.
+inline Float4 thresholded_rint(Float4 v, Float4 threshold) {
+  return select(abs(v) < threshold, to_float(round_to_int(v)), v);
+}
+
+// `small_floor` is exact below 2^31 in magnitude; `floor` and `rint` are for every float.
 #ifdef __SSE4_1__
 
 inline constexpr bool has_sse41 = true;
@@ -37,16 +43,10 @@ inline Floor small_floor(Float4 v) {
   return {to_float(index), index};
 }
 
-// From 2^23 on every float is whole. The infinities and NaN fail the test and pass through too.
 inline Float4 floor(Float4 v) { return select(abs(v) < 0x1p23f, small_floor(v).whole, v); }
-inline Float4 rint(Float4 v) { return select(abs(v) < 0x1p23f, to_float(round_to_int(v)), v); }
+inline Float4 rint(Float4 v) { return thresholded_rint(v, splat(0x1p23f)); }
 
 #endif
-
-// rint with the caller's bound, from 2^23 to 2^31, for the floats that are already whole.
-inline Float4 thresholded_rint(Float4 v, Float4 threshold) {
-  return select(abs(v) < threshold, to_float(round_to_int(v)), v);
-}
 
 inline Float4 fraction(Float4 v) { return v - floor(v); }
 

@@ -94,19 +94,19 @@ Float4 part(Wide v) {
 }
 
 struct Scalars {
-  uint32_t lane[4];
+  int32_t lane[4];
 };
 
-// Moves to general registers are slow, so this makes two and splits them there. The empty assembly
-// keeps Clang from turning them back into four.
+// Moves to general registers are slow, so this makes one for two lanes and splits it there. The
+// empty assembly keeps Clang from turning it back into two.
 inline Scalars to_scalars(Int4 v) {
-  auto halves = bit_cast<__m128i>(v);
-  uint64_t low = halves[0], high = halves[1];
+  int64_t low = bit_cast<__m128i>(v)[0], high = bit_cast<__m128i>(v)[1];
 #ifdef __x86_64__
-  __asm__("" : "+r"(low), "+r"(high));
+  __asm__("" : "+r"(low));
+  __asm__("" : "+r"(high));
 #endif
-  return {{static_cast<uint32_t>(low), static_cast<uint32_t>(low >> 32),
-           static_cast<uint32_t>(high), static_cast<uint32_t>(high >> 32)}};
+  return {{static_cast<int32_t>(low), static_cast<int32_t>(low >> 32), static_cast<int32_t>(high),
+           static_cast<int32_t>(high >> 32)}};
 }
 
 // ---- Masks: a lane counts as set when its sign bit is ----
@@ -143,6 +143,9 @@ inline Float4 abs(Float4 v) { return bit_cast<Float4>(bit_cast<Int4>(v) & INT32_
 
 inline Int4 wrapping_add(Int4 a, Int4 b) {
   return bit_cast<Int4>(bit_cast<UInt4>(a) + bit_cast<UInt4>(b));
+}
+inline Int4 wrapping_subtract(Int4 a, Int4 b) {
+  return bit_cast<Int4>(bit_cast<UInt4>(a) - bit_cast<UInt4>(b));
 }
 
 // NaN and every value that does not fit become INT32_MIN.

@@ -24,22 +24,23 @@ template <int axis, Fetch fetch>
 Float4 blend_axes(const Footprint& footprint, const char* origin) {
   const image_record& image = footprint.image;
   const Taps& taps = footprint.taps;
+  const int32_t first_tap = to_scalars(taps.first).lane[axis];
   const Float4 weight = broadcast<axis>(taps.weight);
   if constexpr (axis == 0 && fetch == Fetch::pair) {
-    const char* pair = origin + texel_bytes * taps.first[0];
+    const char* pair = origin + column_offset(first_tap);
     const Float4 colour = lerp(load_left_of_pair(pair), load_right_of_pair(pair), weight);
     return with_alpha(colour, pool::pixel_alpha(image));
   }
   const auto value_at = [&](int32_t index) {
     if (fetch == Fetch::with_border && index < 0) return Float4{};
     if constexpr (axis == 0) {
-      return load_texel(origin + texel_bytes * index);
+      return load_texel(origin + column_offset(index));
     } else {
       const uint64_t pitch = axis == 1 ? image.row_pitch : image.slice_pitch;
       return blend_axes<axis - 1, fetch>(footprint, origin + byte_offset(index, pitch));
     }
   };
-  const Float4 first = value_at(taps.first[axis]);
+  const Float4 first = value_at(first_tap);
   if ((footprint.blended >> axis & 1) == 0) return first;
   return lerp(first, value_at(taps.second[axis]), weight);
 }
@@ -56,14 +57,11 @@ Float4 filter(const Footprint& footprint, const char* origin) {
   return blend_axes<axes - 1, Fetch::singly>(footprint, origin);
 }
 
-inline const char* layer_origin(const image_record& image, Float4 at) {
-  return texel_address(image, 0, 0, layer_index(image, at));
-}
-
+// The first texel of the image, or of the layer that `at` selects.
 template <Geometry geometry>
 const char* origin_of(const image_record& image, Float4 at) {
-  return texel_address(image, 0, 0) +
-         (geometry == Geometry::array ? byte_offset(layer_index(image, at), image.slice_pitch) : 0);
+  return geometry == Geometry::array ? texel_address(image, 0, 0, layer_index(image, at))
+                                     : texel_address(image, 0, 0);
 }
 
 template <Sampler sampler, Geometry geometry>
@@ -84,6 +82,12 @@ Float4 read_linear(const image_record& image, Float4 at) {
   return filter<sampler.address, axes>(footprint, origin);
 }
 
+// The 2D read for routines that need it only now and then: one copy, out of line.
+template <Sampler sampler>
+[[gnu::noinline]] Float4 read_one_pixel(const image_record& image, Float4 at) {
+  return read_linear<sampler, Geometry::flat>(image, at);
+}
+
 // Clamp to border for 1D images and 1D image arrays, which must not blend in the border above or
 // below their one row. A 1D image takes the first y tap as that row, an array ignores y.
 template <Sampler sampler, Geometry geometry>
@@ -92,7 +96,7 @@ Float4 read_1d_with_border(const image_record& image, Float4 at) {
   const int32_t row = geometry == Geometry::array ? 0 : taps.first[1];
   if (row < 0 || (taps.first[0] < 0 && taps.second[0] < 0)) return Float4{};
   const char* origin =
-      geometry == Geometry::array ? layer_origin(image, at) : texel_address(image, 0, row);
+      geometry == Geometry::array ? origin_of<geometry>(image, at) : texel_address(image, 0, row);
   return filter<Address::border, 1>({image, taps}, origin);
 }
 

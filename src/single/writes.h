@@ -8,9 +8,14 @@
 namespace tritexel {
 namespace {
 
+inline char* texel_address(const image_record& image, Int2 at) {
+  const auto [lane] = to_scalars(widen(at));
+  return texel_address(image, lane[0], lane[1]);
+}
+
 template <class Pixel>
 void write(const image_record& image, Pixel pixel, Int2 at) {
-  store_texel(texel_address(image, at[0], at[1]), convert_for_write(image, pixel));
+  store_texel(texel_address(image, at), convert_for_write(image, pixel));
 }
 
 template <class Pixel>
@@ -24,13 +29,13 @@ inline void pixel_to_texel(const void* pixel, void* texel) {
 
 template <class Layout>
 void write4(const image_record& image, Float4 a, Float4 b, Float4 c, Float4 d, Int2 at) {
-  store_run(texel_address(image, at[0], at[1]), Layout::to_run(a, b, c, d));
+  store_run(texel_address(image, at), Layout::to_run(a, b, c, d));
 }
 
 // In both layouts the low halves of the vectors are the first four pixels.
 template <class Layout>
 void write8(const image_record& image, Float8 a, Float8 b, Float8 c, Float8 d, Int2 at) {
-  char* texels = texel_address(image, at[0], at[1]);
+  char* texels = texel_address(image, at);
   store_run(texels, Layout::to_run(part<0>(a), part<0>(b), part<0>(c), part<0>(d)));
   store_run(texels + run_bytes, Layout::to_run(part<1>(a), part<1>(b), part<1>(c), part<1>(d)));
 }

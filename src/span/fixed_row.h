@@ -18,7 +18,7 @@ struct Columns {
 };
 
 inline auto in_row(const char* row, const Scalars& columns) {
-  return [row, &columns](int k) { return row + texel_bytes * size_t{columns.lane[k]}; };
+  return [row, &columns](int k) { return row + column_offset(columns.lane[k]); };
 }
 
 struct FixedRows {

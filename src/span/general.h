@@ -26,8 +26,9 @@ class GeneralPath {
       while (at_.more() && wholly_outside(taps())) at_.emit(Float16{});
       while (at_.more() && touches_border(taps())) emit_with_border();
     }
-    for (emit_inner(); at_.more() && !touches_border(taps()); emit_inner())
-      emit_clamped_or_centred();
+    do {
+      emit_inner();
+    } while (emit_clamped_or_centred());
     if constexpr (bordered) {
       while (at_.more() && !wholly_outside(taps())) emit_with_border();
       at_.span.fill(at_.group, at_.span.groups, Float4{});
@@ -67,16 +68,19 @@ class GeneralPath {
     });
   }
 
-  // The other groups inside the image. It takes at least one, so the span always moves on.
-  void emit_clamped_or_centred() {
-    const auto plan = [&, first = at_.group](Footprints& around) {
+  // The other groups inside the image; returns whether there were any. It takes the first one even
+  // if that looks like an inner group, so that the two kinds of stretch cannot both turn it down.
+  bool emit_clamped_or_centred() {
+    const size_t first = at_.group;
+    const auto plan = [&](Footprints& around) {
       around = taps();
-      return at_.group == first ||
-             !(touches_border(around) || all(adjacent(around.x) & adjacent(around.y)));
+      if (touches_border(around)) return false;
+      return at_.group == first || !all(adjacent(around.x) & adjacent(around.y));
     };
     emit_in_blocks<Footprints>(at_, plan, [&](const Footprints& around) {
       return filter_inside<Layout>(texels_, around.x, true, across_y(around.y, true, pitch_));
     });
+    return at_.group != first;
   }
 
   void emit_with_border() {

@@ -1,5 +1,5 @@
-// Span reads with nearest filtering and clamp to border. A step of (1, 0) copies a stretch of one
-// row; every other step goes group by group.
+// Span reads with nearest filtering and clamp to border. A step of (1, 0) stays on one row, so it
+// needs few tests or none; every other step goes group by group.
 #pragma once
 
 #include "span/span.h"

@@ -24,15 +24,17 @@ struct Interior {
 template <class Output, class XBlend, class Finish>
 void stream(const Span<Output>& span, const Interior& interior, XBlend x_blend, Finish finish) {
   const auto loop = [out = span.out, interior, finish](auto value_at) {
-    size_t offset = 0;
-    for (size_t g = interior.begin; g < interior.end;
-         ++g, offset += byte_offset(interior.stride, 4)) {
-      out.store(g, finish(value_at(interior.texel + static_cast<ptrdiff_t>(offset))));
+    for (size_t g = interior.begin; g < interior.end; ++g) {
+      const auto pixels_walked = static_cast<ptrdiff_t>(4 * (g - interior.begin));
+      out.store(g, finish(value_at(interior.texel + byte_offset(pixels_walked, interior.stride))));
     }
   };
-  if (!interior.blend_y) return loop(x_blend);
-  loop([x_blend, down = byte_offset(1, span.image.row_pitch), weight = splat(interior.weight_y)](
-           const char* top) { return lerp(x_blend(top), x_blend(top + down), weight); });
+  const ptrdiff_t down = byte_offset(1, span.image.row_pitch);
+  const auto both_rows = [x_blend, down, weight = splat(interior.weight_y)](const char* top) {
+    return lerp(x_blend(top), x_blend(top + down), weight);
+  };
+  if (interior.blend_y) return loop(both_rows);
+  loop(x_blend);
 }
 
 // Steps of 1 and -1: a group is one run, which a leftward walk meets at its right-hand end.
@@ -46,9 +48,9 @@ void stream_runs(const Span<Output>& span, Interior interior) {
   const auto blended = [weight = splat(interior.weight_x)](const char* first) {
     return blend_neighbours(first, weight);
   };
+  const auto copied = [](const char* first) { return load_run(first); };
   if (interior.blend_x) return stream(span, interior, blended, finish);
-  stream(
-      span, interior, [](const char* first) { return load_run(first); }, finish);
+  stream(span, interior, copied, finish);
 }
 
 // Each lane reads its own texel or pair. With an x blend, steps of 2 and -2 make that a run of

@@ -9,12 +9,6 @@
 namespace tritexel {
 namespace {
 
-// The one-coordinate read behind stationary spans and constant runs: one copy, out of line.
-template <Sampler sampler>
-[[gnu::noinline]] Float4 read_one_pixel(const image_record& image, Float4 at) {
-  return read_linear<sampler, Geometry::flat>(image, at);
-}
-
 // Groups wholly to one side of the image all take the value of their first pixel.
 template <Sampler sampler, class Output>
 void fill_constant_run(const Span<Output>& span, size_t begin, size_t end) {
@@ -42,7 +36,7 @@ void read_around_interior(const Span<Output>& span, const Stretches& plan) {
   fill_constant_run<sampler>(span, plan.edge_end, span.groups);
 }
 
-// For a plan whose interior is not empty.
+// The plan's first interior group must lie inside the image.
 inline Interior interior_of(const image_record& image, const Stretches& plan, const WalkAxis& x,
                             const WalkAxis& y) {
   const size_t pixel = 4 * plan.interior_begin;
@@ -50,7 +44,7 @@ inline Interior interior_of(const image_record& image, const Stretches& plan, co
   return {.begin = plan.interior_begin,
           .end = plan.interior_end,
           .texel = texel_address(image, narrow(x.tap(pixel)), narrow(y.tap(pixel))),
-          .stride = texel_bytes * narrow(x.step) + byte_offset(narrow(y.step), image.row_pitch),
+          .stride = column_offset(narrow(x.step)) + byte_offset(narrow(y.step), image.row_pitch),
           .blend_x = x.reach != 0,
           .blend_y = y.reach != 0,
           .weight_x = x.weight,
@@ -74,8 +68,9 @@ Taps walked_rows(const WalkAxis& y) {
   const Taps rows =
       fix_up<address>({first, first + static_cast<int32_t>(y.reach), splat(y.weight)}, last_row);
   // Unlike a clamped coordinate, a walk can be any distance above the image.
-  if constexpr (address == Address::edge)
+  if constexpr (address == Address::edge) {
     return {rows.first, max(rows.second, Int4{}), rows.weight};
+  }
   return rows;
 }
 
@@ -88,7 +83,11 @@ void stream_row_interior(const Span<Output>& span, const Stretches& plan, const 
   if (top < 0 && bottom < 0) return span.fill(plan.interior_begin, plan.interior_end, Float4{});
 
   const bool border_row = top < 0 || bottom < 0;
-  const WalkAxis y = {top < 0 ? bottom : top, 0, border_row ? 0 : bottom - top, 0, rows.weight[0]};
+  const WalkAxis y = {.first = top < 0 ? bottom : top,
+                      .step = 0,
+                      .reach = border_row ? 0 : bottom - top,
+                      .max_index = span.image.max_index[1],
+                      .weight = rows.weight[0]};
   const Interior interior = interior_of(span.image, plan, x, y);
   stream_row(span, interior, x.step);
   if (border_row) blend_with_border_row(span, interior, top < 0);
@@ -112,7 +111,7 @@ LastGroup last_group(const Stretches& plan, const WalkAxis& x, const Taps& rows)
   if (up.step != 1 || x.reach == 0) return LastGroup::as_planned;
   return Output::last_group({.bordered = sampler.address == Address::border,
                              .leftwards = x.step < 0,
-                             .bottom_row_outside = rows.second[0] < 0 && rows.weight[0] != 0,
+                             .bottom_row_outside = rows.second[0] < 0,
                              .groups = plan.interior_end - plan.interior_begin,
                              .spare_columns = x.max_index - up.tap(4 * plan.interior_end)});
 }
@@ -123,7 +122,10 @@ void walk_row(const Span<Output>& span, const WalkAxis& x, const WalkAxis& y) {
   if (plan.interior_begin < plan.interior_end) {
     const Taps rows = walked_rows<sampler.address>(y);
     const LastGroup last = last_group<sampler, Output>(plan, x, rows);
-    if (last == LastGroup::given_up) plan.edge_end = plan.interior_end--;
+    if (last == LastGroup::given_up) {
+      plan.edge_end = plan.interior_end;
+      --plan.interior_end;
+    }
     stream_row_interior(span, plan, x, rows);
     if (last == LastGroup::overhanging && plan.interior_end < span.groups) {
       blend_overhanging_group<sampler>(span, plan.interior_end++, x, rows);

@@ -39,7 +39,7 @@ ROUTINE(void, write8_2d_fi_clamp_none, Float8 a, Float8 b, Float8 c, Float8 d,
   write8<TableLayout>(*image, a, b, c, d, at);
 }
 
-// Hosts pass it nothing that it could store, and only expect the result.
+// It ignores whatever a host passes.
 ROUTINE(int, write8_array_2d_fi_clamp_none, ) { return 1; }
 
 }  // namespace

@@ -20,7 +20,8 @@ ROUTINE(int, write_array_2d_fi_clamp_none, const image_record* image, intptr_t x
   return write_array(image, x, y, count, PixelSource{pixels});
 }
 
-// In no slot: the read that the clamp-to-edge span read of this table relies on.
+// In no slot. Behind it is the code with which this table's clamp-to-edge span read takes one
+// pixel.
 ROUTINE(Float4, read_2d_ff_unnormalized_linear_clamp_edge, const image_record* image, Float4 at) {
   return read_one_pixel<Sampler(TRITEXEL_FILTER_LINEAR | TRITEXEL_ADDRESS_EDGE)>(*image, at);
 }

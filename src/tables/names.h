@@ -38,7 +38,6 @@
   X(26, normalized_linear_clamp_edge, __VA_ARGS__)              \
   X(27, normalized_linear_clamp_repeat, __VA_ARGS__)            \
   X(28, normalized_linear_clamp_mirrored_repeat, __VA_ARGS__)
-// clang-format on
 
 #define FAMILY_ROUTINE(key, sampler, family, DEFINE, ...) \
   DEFINE(family##_##sampler, Sampler(key), __VA_ARGS__)
@@ -46,6 +45,8 @@
 
 // Defines a routine for each legal sampler, with DEFINE(name, sampler, ...), and lists them in a
 // Family. `signature` is their member of Slot.
-#define FAMILY(family, block, signature, DEFINE, ...)                                       \
-  SAMPLERS_##block(FAMILY_ROUTINE, family, DEFINE, __VA_ARGS__) constexpr Family family = { \
-      BlockClass::block, {SAMPLERS_##block(FAMILY_READER, family, signature)}};
+#define FAMILY(family, block, signature, DEFINE, ...)           \
+  SAMPLERS_##block(FAMILY_ROUTINE, family, DEFINE, __VA_ARGS__) \
+  constexpr Family family = {BlockClass::block,                 \
+                             {SAMPLERS_##block(FAMILY_READER, family, signature)}};
+// clang-format on

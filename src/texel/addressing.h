@@ -2,7 +2,8 @@
 // are the axes, and in the other reads they are four samples on one axis.
 //
 // With any address mode but none, every coordinate, NaN included, yields indices that are inside
-// the image or, with clamp to border alone, negative to mark the border.
+// the image or, with clamp to border alone, negative to mark the border. That takes a `size` that
+// is exact as a float and, for linear filtering with repeat, at most 2^23.
 #pragma once
 
 #include "simd/rounding.h"
@@ -59,7 +60,7 @@ Int4 nearest_index(Float4 coordinate, Float4 size) {
   // NaN fails both comparisons, but truncates to a negative number.
   if constexpr (sampler.address == Address::border) return truncate(at) | (at < 0) | (at >= size);
   if constexpr (sampler.address == Address::repeat) return truncate(at) & (at != size);
-  return truncate(at) + (at >= size);
+  return wrapping_add(truncate(at), at >= size);
 }
 
 // ---- Linear filtering ----
@@ -72,11 +73,12 @@ struct Taps {
 };
 
 inline Int4 coincide(const Taps& taps) { return taps.first == taps.second; }
-inline Int4 adjacent(const Taps& taps) { return taps.second + splat(-1) == taps.first; }
+inline Int4 adjacent(const Taps& taps) { return taps.second == wrapping_add(taps.first, splat(1)); }
 inline Int4 touch_border(const Taps& taps) { return taps.first | taps.second; }
 
 inline Taps taps_from(Float4 shifted, Floor below) {
-  return {below.index, below.index - (shifted != below.whole), shifted - below.whole};
+  return {below.index, wrapping_subtract(below.index, shifted != below.whole),
+          shifted - below.whole};
 }
 
 // For a position known to lie below 2^31 in magnitude.
@@ -111,7 +113,7 @@ Taps fix_up(const Taps& taps, Int4 max_index) {
     return {mask_border(first, max_index), mask_border(second, max_index), weight};
   }
   if constexpr (address == Address::repeat) {
-    return {first + ((first < 0) & (max_index + 1)), second & (second <= max_index), weight};
+    return {select(first < 0, max_index, first), second & (second <= max_index), weight};
   }
   // Past 2^23 texels size - 0.5 can round up to size, so the first tap needs both bounds.
   return {clamp(first, max_index), min(second, max_index), weight};
@@ -137,7 +139,8 @@ InnerTaps inner_taps(Float4 coordinate, Axis axis) {
   const auto [first, second, weight] = taps_around_positive(
       sampler.address == Address::edge ? scaled<sampler>(coordinate, axis.size)
                                        : to_texel_units<sampler>(coordinate, axis.size));
-  return {{first, first + 1, weight}, (weight > 0) & (first < axis.max_index) & ~first};
+  const Int4 below_last = sampler.address == Address::none ? splat(-1) : first < axis.max_index;
+  return {{first, first + 1, weight}, (weight > 0) & below_last & ~first};
 }
 
 // ---- Image arrays ----

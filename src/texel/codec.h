@@ -17,8 +17,10 @@ inline ptrdiff_t byte_offset(ptrdiff_t index, uint64_t pitch) {
   return static_cast<ptrdiff_t>(static_cast<size_t>(index) * static_cast<size_t>(pitch));
 }
 
+inline ptrdiff_t column_offset(ptrdiff_t x) { return byte_offset(x, texel_bytes); }
+
 inline char* texel_address(const image_record& image, ptrdiff_t x, ptrdiff_t y) {
-  return static_cast<char*>(image.data) + byte_offset(y, image.row_pitch) + texel_bytes * x;
+  return static_cast<char*>(image.data) + byte_offset(y, image.row_pitch) + column_offset(x);
 }
 
 inline char* texel_address(const image_record& image, ptrdiff_t x, ptrdiff_t y, ptrdiff_t z) {

@@ -34,7 +34,7 @@ Pixels blend_pairs(AddressOfLane address, Float4 weight) {
 }
 
 inline auto evenly_spaced(const char* first, ptrdiff_t stride) {
-  return [=](int k) { return first + k * stride; };
+  return [=](int k) { return first + byte_offset(k, stride); };
 }
 
 // ---- Addressing ----
@@ -46,7 +46,9 @@ struct Places {
   Int4 border;  // negative where some index is
 
   [[nodiscard]] auto in(const void* texels) const {
-    return [this, texels](int k) { return static_cast<const char*>(texels) + offset[k]; };
+    return [this, texels](int k) {
+      return static_cast<const char*>(texels) + static_cast<ptrdiff_t>(offset[k]);
+    };
   }
 };
 
@@ -55,14 +57,20 @@ inline Places operator+(const Places& a, const Places& b) {
   return {{sum(0), sum(1), sum(2), sum(3)}, a.border | b.border};
 }
 
-// Only the low 32 bits of the pitch count, and the product is exact.
+// Rows or slices. Only the low 32 bits of the pitch count, and the product is exact.
 inline Places along(Int4 index, uint64_t pitch) {
-  const auto [i] = to_scalars(index);
-  const size_t bytes = static_cast<uint32_t>(pitch);
-  return {{i[0] * bytes, i[1] * bytes, i[2] * bytes, i[3] * bytes}, index};
+  const auto offset = [lanes = to_scalars(index), pitch](int k) {
+    return size_t{static_cast<uint32_t>(lanes.lane[k])} * static_cast<uint32_t>(pitch);
+  };
+  return {{offset(0), offset(1), offset(2), offset(3)}, index};
 }
 
-inline Places columns(Int4 index) { return along(index, texel_bytes); }
+inline Places columns(Int4 index) {
+  const auto offset = [lanes = to_scalars(index)](int k) {
+    return static_cast<size_t>(column_offset(lanes.lane[k]));
+  };
+  return {{offset(0), offset(1), offset(2), offset(3)}, index};
+}
 
 inline Pixels gather_with_border(const void* texels, const Places& places) {
   const unsigned border = lane_bits(places.border);

@@ -57,7 +57,7 @@ struct Interleaved {
 
 // Channel c of lane k is float 4c + k.
 struct Transposed {
-  // Of texels that were cut out of longer loads. Lane k is that of lane k.
+  // Of texels that were cut out of longer loads. Each lane has its own.
   static Float4 run_alpha(const image_record& image) { return pool::one(image); }
 
   static Float16 from_pixels(Pixels pixels) {
