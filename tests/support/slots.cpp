@@ -62,9 +62,6 @@ bool uses_size(const Family& family, Sampler sampler, int axis) {
 
 bool uses_max_index(const Family& family, Sampler sampler, int axis) {
   if (axis == 2 && family.has_layers()) return family.integer_coordinates;
-  // A run of counted columns needs the exact width, which `size` loses from 2^24 on.
-  if (family.operation == Operation::read_array && sampler == model::nearest_border)
-    return axis == 0;
   return sampler.address() != Address::none && (family.integer_coordinates || sampler.linear());
 }
 
