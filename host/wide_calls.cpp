@@ -17,29 +17,24 @@ Vector load(const float* from) {
 constexpr auto load4 = load<tritexel_float4>;
 constexpr auto load8 = load<tritexel_float8>;
 
-void read4_2d(tritexel_routine slot, const image_record* image, size_t pixels, const float* x,
-              const float* y, float* results) {
-  auto* read = reinterpret_cast<TRITEXEL_WIDE(read4_2d)*>(slot);
-  for (size_t k = 0; k < pixels; k += 4) {
-    const tritexel_float16 result = read(image, load4(x + k), load4(y + k));
+template <class Signature, class Lanes>
+void read_2d(tritexel_routine slot, const image_record* image, size_t pixels, const float* x,
+             const float* y, float* results) {
+  auto* read = reinterpret_cast<Signature*>(slot);
+  for (size_t k = 0; k < pixels; k += sizeof(Lanes) / sizeof(float)) {
+    const auto result = read(image, load<Lanes>(x + k), load<Lanes>(y + k));
     std::memcpy(results + 4 * k, &result, sizeof result);
   }
 }
+
+constexpr auto read4_2d = read_2d<TRITEXEL_WIDE(read4_2d), tritexel_float4>;
+constexpr auto read8_2d = read_2d<TRITEXEL_WIDE(read8_2d), tritexel_float8>;
 
 void read4_3d(tritexel_routine slot, const image_record* image, size_t pixels, const float* x,
               const float* y, const float* z, float* results) {
   auto* read = reinterpret_cast<TRITEXEL_WIDE(read4_3d)*>(slot);
   for (size_t k = 0; k < pixels; k += 4) {
     const tritexel_float16 result = read(image, load4(x + k), load4(y + k), load4(z + k));
-    std::memcpy(results + 4 * k, &result, sizeof result);
-  }
-}
-
-void read8_2d(tritexel_routine slot, const image_record* image, size_t pixels, const float* x,
-              const float* y, float* results) {
-  auto* read = reinterpret_cast<TRITEXEL_WIDE(read8_2d)*>(slot);
-  for (size_t k = 0; k < pixels; k += 8) {
-    const tritexel_eight_pixels result = read(image, load8(x + k), load8(y + k));
     std::memcpy(results + 4 * k, &result, sizeof result);
   }
 }

@@ -76,8 +76,7 @@ class Convention : public EachBuild {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(, Convention, testing::ValuesIn(host::all_builds),
-                         testing::PrintToStringParamName());
+FOR_EACH_BUILD(Convention);
 
 TEST_P(Convention, FourLanesComeBackInVectorRegisters) {
   const FencedImage image({{9, 4, 3}}, Texels::ordinary);

@@ -130,6 +130,7 @@ TEST(Library, EachTableHasItsOwnIllegalEntries) {
   EXPECT_EQ(all.size(), 3U * (8 + 13));
 }
 
+class Tables : public EachBuild {};
 FOR_EACH_BUILD(Tables);
 
 TEST_P(Tables, EverySlotHoldsItsRoutine) {

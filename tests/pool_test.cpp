@@ -36,8 +36,7 @@ class MarkedPool : public EachBuild {
   image_record record_ = image_.record();
 };
 
-INSTANTIATE_TEST_SUITE_P(, MarkedPool, testing::ValuesIn(host::all_builds),
-                         testing::PrintToStringParamName());
+FOR_EACH_BUILD(MarkedPool);
 
 TEST_P(MarkedPool, ShowsTheTwoTexelLoad) {
   const struct {

@@ -6,6 +6,7 @@
 namespace tests {
 namespace {
 
+class Reads : public EachBuild {};
 FOR_EACH_BUILD(Reads);
 
 std::vector<Routine> all_reads(host::Build build) {

@@ -6,6 +6,7 @@ namespace {
 
 using namespace model;
 
+class Spans : public EachBuild {};
 FOR_EACH_BUILD(Spans);
 
 bool has_fast_paths(Sampler sampler) {

@@ -6,6 +6,7 @@
 namespace tests {
 namespace {
 
+class Writes : public EachBuild {};
 FOR_EACH_BUILD(Writes);
 
 void compare_with_model(host::Build build, const Placement& placement, Random& random,

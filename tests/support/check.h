@@ -27,8 +27,8 @@ class EachBuild : public testing::TestWithParam<host::Build> {
   }
 };
 
+// Runs the tests of a suite derived from EachBuild once for every build.
 #define FOR_EACH_BUILD(Suite)                                            \
-  class Suite : public EachBuild {};                                     \
   INSTANTIATE_TEST_SUITE_P(, Suite, testing::ValuesIn(host::all_builds), \
                            testing::PrintToStringParamName())
 
