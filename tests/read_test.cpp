@@ -38,23 +38,31 @@ TEST_P(Reads, OfFourAndEightLanesMatchTheModel) {
   compare_with_model(routines(build(), {Operation::read4, Operation::read8}), {16, 5, 3}, 32);
 }
 
-// Reads at `at`, in texel units, in every lane or pixel. Spans and 2D lanes go on from there in
-// steps of `stride` texels.
-testing::AssertionResult reads_from(const Subject& subject, model::Point at, float stride) {
+// Reads at `at`, in texel units, in every lane or pixel. Spans and lanes go on from there in steps
+// of `stride` texels, on the axis `along`.
+testing::AssertionResult reads_from(const Subject& subject, model::Point at, float stride,
+                                    int along = 0) {
   const Family& family = subject.routine.family();
+  if (family.integer_coordinates) {
+    Pixel index = {};
+    for (int axis = 0; axis < 3; ++axis) index[axis] = model::truncate(at[axis]);
+    return subject.reads_point(index);
+  }
+  model::Point step = {};
+  step[along] = stride;
   for (int axis = 0; subject.routine.sampler().normalized() && axis < 3; ++axis) {
     if (axis == 2 && family.has_layers()) break;
     at[axis] /= static_cast<float>(subject.image.size[axis]);
-    if (axis == 0) stride /= static_cast<float>(subject.image.size[0]);
+    step[axis] /= static_cast<float>(subject.image.size[axis]);
   }
   if (family.operation == Operation::read) return subject.reads_point(floats(at[0], at[1], at[2]));
   if (family.operation == Operation::read_array)
-    return subject.reads_span({{at[0], at[1]}, {stride, 0}, 0, 8});
+    return subject.reads_span({{at[0], at[1]}, {step[0], step[1]}, 0, 8});
   Coordinates lanes;
   for (int k = 0; k < (family.operation == Operation::read8 ? 8 : 4); ++k) {
-    lanes[0].push_back(at[0] + stride * static_cast<float>(k));
-    lanes[1].push_back(at[1]);
-    lanes[2].push_back(at[2]);
+    for (int axis = 0; axis < 3; ++axis) {
+      lanes[axis].push_back(at[axis] + step[axis] * static_cast<float>(k));
+    }
   }
   return subject.reads_lanes(lanes);
 }
@@ -88,6 +96,40 @@ TEST_P(Reads, WhollyInTheBorderTouchNoTexel) {
     }
     if (routine.family().geometry == Geometry::line_array) continue;  // it ignores y
     for (const float y : {-0.75f, 1.5f}) ASSERT_TRUE(reads_from({routine, image}, {1, y, 0.5f}, 1));
+  }
+}
+
+// Reads at and across both ends of one axis. Repeat folds -0.001 to the very end of a long one.
+void read_at_both_ends(const Subject& subject, int axis) {
+  const auto end = static_cast<float>(subject.image.size[axis]);
+  for (const float position : {-inf, -end, -1.0f, -0.001f, 0.0f, 0.75f, end - 4, end - 1, end,
+                               end + 2, inf, not_a_number}) {
+    model::Point at = {0.75f, 0.75f, 0.75f};
+    at[axis] = position;
+    for (const float stride : {0.0f, 1.0f, -1.0f, 0.75f}) {
+      ASSERT_TRUE(reads_from(subject, at, stride, axis));
+      if (subject.routine.family().operation == Operation::read) break;
+    }
+  }
+}
+
+// Past 2^23 a float holds no half texel: size - 0.5 rounds down if the size is odd, and up to the
+// size itself if it is even.
+TEST_P(Reads, StayInsideAxesOfUpToTwoToThe24) {
+  const std::vector<Routine> readers = all_reads(build());
+  for (const int length : {1 << 23, (1 << 23) + 1, (1 << 23) + 2, (1 << 24) - 1, 1 << 24}) {
+    for (int axis = 0; axis < 3; ++axis) {
+      Size size = {2, 2, 1};
+      size[axis] = length;
+      for (const Fence fence : {Fence::before, Fence::after}) {
+        const FencedImage image({size, fence, 12ULL * size[0]}, Texels::ordinary);
+        for (const Routine& routine : readers) {
+          if (routine.sampler().address() == Address::none) continue;
+          if (axis == 2 && !routine.family().has_slices()) continue;
+          ASSERT_NO_FATAL_FAILURE(read_at_both_ends({routine, image}, axis));
+        }
+      }
+    }
   }
 }
 

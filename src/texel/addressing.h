@@ -2,8 +2,8 @@
 // are the axes, and in the other reads they are four samples on one axis.
 //
 // With any address mode but none, every coordinate, NaN included, yields indices that are inside
-// the image or, with clamp to border alone, negative to mark the border. That takes a `size` that
-// is exact as a float and, for linear filtering with repeat, at most 2^23.
+// the image or, with clamp to border alone, negative to mark the border. That holds for up to
+// 2^24 texels on each axis, and as many layers.
 #pragma once
 
 #include "simd/rounding.h"
@@ -103,8 +103,9 @@ inline Taps taps_around_any(Float4 position) {
 
 inline Int4 mask_border(Int4 index, Int4 max_index) { return index | (index > max_index); }
 
-// Applies the address mode to taps that have left the image. Repeat expects no more than a first
-// tap of -1 or a second tap of max_index + 1.
+// Applies the address mode to taps that have left the image. Repeat expects none further out than
+// -1 or max_index + 1. Past 2^23 texels size - 0.5 can round up to size, so the first tap needs
+// both bounds.
 template <Address address>
 Taps fix_up(const Taps& taps, Int4 max_index) {
   const auto [first, second, weight] = taps;
@@ -113,9 +114,9 @@ Taps fix_up(const Taps& taps, Int4 max_index) {
     return {mask_border(first, max_index), mask_border(second, max_index), weight};
   }
   if constexpr (address == Address::repeat) {
-    return {select(first < 0, max_index, first), second & (second <= max_index), weight};
+    return {select(first < 0, max_index, first) & (first <= max_index),
+            second & (second <= max_index), weight};
   }
-  // Past 2^23 texels size - 0.5 can round up to size, so the first tap needs both bounds.
   return {clamp(first, max_index), min(second, max_index), weight};
 }
 

@@ -12,7 +12,12 @@
 namespace tests {
 namespace {
 
-constexpr int filled_row_end = 400;  // texels; more than a page
+constexpr int filled_end = 400;  // texels, rows or slices; more than a page
+
+// The index after `index`, passing over the middle of a very long axis.
+int next_filled(int index, int size) {
+  return index + 1 == filled_end ? std::max(filled_end, size - filled_end) : index + 1;
+}
 
 size_t whole_pages(size_t bytes) { return (bytes + page - 1) / page * page; }
 
@@ -91,8 +96,8 @@ Placement random_placement(Random& random, Size largest) {
 
 template <class Visit>
 void FencedImage::for_each_row(Visit visit) const {
-  for (int z = 0; z < size[2]; ++z) {
-    for (int y = 0; y < size[1]; ++y) visit(y, z);
+  for (int z = 0; z < size[2]; z = next_filled(z, size[2])) {
+    for (int y = 0; y < size[1]; y = next_filled(y, size[1])) visit(y, z);
   }
 }
 
@@ -102,6 +107,9 @@ FencedImage::FencedImage(const Placement& placement, Texels texels, Random rando
       fence_(placement.fence),
       texels_(texels) {
   data = fence_ == Fence::before ? memory_.begin() : memory_.end() - extent(placement);
+  if (std::max(size[1], size[2]) > 2 * filled_end) {
+    protect({memory_.begin(), memory_.end()}, PROT_READ | PROT_WRITE);
+  }
   for_each_row([&](int y, int z) {
     const std::span<std::byte> pages = pages_of_row(*this, y, z);
     protect(pages, PROT_READ | PROT_WRITE);
@@ -109,8 +117,7 @@ FencedImage::FencedImage(const Placement& placement, Texels texels, Random rando
     std::ranges::fill(pages.last(page), filler);
   });
   for_each_row([&](int y, int z) {
-    for (int x = 0; x < size[0]; ++x) {
-      if (x == filled_row_end) x = std::max(x, size[0] - filled_row_end);
+    for (int x = 0; x < size[0]; x = next_filled(x, size[0])) {
       model::Pixel pixel;
       for (uint32_t& channel : pixel) channel = random_channel(random, texels);
       store(pixel, x, y, z);

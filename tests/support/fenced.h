@@ -68,7 +68,8 @@ Placement random_placement(Random& random, Size largest);
 
 class FencedImage : public model::Image {
  public:
-  // Only the ends of a very long row are filled: its middle reads as zeros and costs no memory.
+  // Only the ends of a very long axis are filled: its middle reads as zeros and costs no memory.
+  // With very many rows or slices, there are no fences between them.
   FencedImage(const Placement& placement, Texels texels, Random random = Random());
 
   [[nodiscard]] bool ordinary() const { return texels_ == Texels::ordinary; }
