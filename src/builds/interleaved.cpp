@@ -4,5 +4,5 @@
 
 #include "tables/interleaved_table.h"
 
-extern "C" constinit const auto table_interleaved __asm__("__FunctionTable_" TRITEXEL_BUILD) =
-    tritexel::interleaved_table();
+extern "C" [[gnu::visibility("default")]] constinit const auto table_interleaved __asm__(
+    "__FunctionTable_" TRITEXEL_BUILD) = tritexel::interleaved_table();

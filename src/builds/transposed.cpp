@@ -4,5 +4,5 @@
 
 #include "tables/transposed_table.h"
 
-extern "C" constinit const auto table_transposed __asm__(
+extern "C" [[gnu::visibility("default")]] constinit const auto table_transposed __asm__(
     "__FunctionTableTransposed_" TRITEXEL_BUILD) = tritexel::transposed_table();
