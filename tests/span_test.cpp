@@ -45,13 +45,23 @@ TEST_P(Spans, WithHostileArgumentsStayInsideImageAndBuffer) {
 TEST_P(Spans, OfNoPixelsStoreNothing) {
   const FencedImage image({{8, 4, 1}}, Texels::ordinary);
   const image_record record = image.record();
+  FencedBuffer buffer;
   for (const Routine& reader : routines(build(), {Operation::read_array})) {
     SCOPED_TRACE(reader.describe());
     const bool may_read_record =
         has_fast_paths(reader.sampler()) || reader.sampler() == normalized_nearest_border;
-    for (const std::array<float, 2> step : {std::array{0.0f, 0.0f}, {1, 0}, {-1, 1}, {0.5f, 0}}) {
-      const Span span = {{1.25f, 0.75f}, step, 1, 0};
-      EXPECT_TRUE(reader.read_span(may_read_record ? &record : nullptr, span).empty());
+    const image_record* given = may_read_record ? &record : nullptr;
+    const tritexel_float2 origin = {1.25f, 0.75f}, steps[] = {{0, 0}, {1, 0}, {-1, 1}, {0.5f, 0}};
+    for (const tritexel_float2 step : steps) {
+      auto* out = reinterpret_cast<float*>(buffer.claim(0, 64));  // a stray group would fit
+      if (reader.family().layout == Layout::interleaved) {
+        auto* read = host::as<tritexel_read_array_interleaved>(reader.address());
+        EXPECT_EQ(read(given, origin, step, 1, 0, reinterpret_cast<tritexel_float4*>(out)), 0);
+      } else {
+        auto* read = host::as<tritexel_read_array_transposed>(reader.address());
+        EXPECT_EQ(read(given, origin, step, 1, 0, out, out, out, out), 0);
+      }
+      EXPECT_TRUE(buffer.surroundings_intact());
     }
   }
 }

@@ -16,8 +16,10 @@ const char* broken_index_rule(Sampler sampler) {
 }
 
 const char* broken_coordinate_rule(const Family& family, Sampler sampler) {
-  const bool exception =
-      family.kind == Kind::signed_integer && family.has_slices() && sampler.key == 20;
+  // This key breaks two rules, and the signed 3D and 2D-array blocks alone report the later one.
+  constexpr Sampler unnormalized_linear_mirror{20};
+  const bool exception = family.kind == Kind::signed_integer && family.has_slices() &&
+                         sampler == unnormalized_linear_mirror;
   if (family.kind != Kind::floating && sampler.linear() && !exception) {
     return "read_imagei_and_read_imageu_must_use_nearest_filter_mode";
   }
@@ -143,14 +145,11 @@ const std::vector<Family>& all_families() {
   return families;
 }
 
-// Of the reads, finds those with float coordinates.
-const Family& family(Layout layout, Operation operation, Geometry geometry, Kind kind) {
+// Finds a family of float pixels; of the reads, one with float coordinates.
+const Family& family(Layout layout, Operation operation, Geometry geometry) {
   for (const Family& f : all_families()) {
-    if (f.reads() && f.integer_coordinates) continue;
-    if (f.layout == layout && f.operation == operation && f.geometry == geometry &&
-        f.kind == kind) {
-      return f;
-    }
+    if (f.kind != Kind::floating || (f.reads() && f.integer_coordinates)) continue;
+    if (f.layout == layout && f.operation == operation && f.geometry == geometry) return f;
   }
   throw std::invalid_argument("no such family");
 }

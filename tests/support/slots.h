@@ -33,8 +33,7 @@ struct Family {
 };
 
 const std::vector<Family>& all_families();
-const Family& family(Layout layout, Operation operation, Geometry geometry = Geometry::plane,
-                     Kind kind = Kind::floating);
+const Family& family(Layout layout, Operation operation, Geometry geometry = Geometry::plane);
 
 inline constexpr int convert_pixel_slot = 5896;
 inline constexpr int write8_array_slot = 6154;
