@@ -162,6 +162,7 @@ typedef int tritexel_write_array_transposed(const image_record*, intptr_t x, int
 // Stores nothing and returns 1.
 typedef int tritexel_write8_array(void);
 
+// On 32-bit x86 the rest needs -msse2.
 #ifdef __SSE2__
 
 // One pixel of any geometry, at (x, y, z or layer, unused).
@@ -204,6 +205,11 @@ typedef int tritexel_read_array_transposed(const image_record*, tritexel_float2 
 // Vectors of more than four floats travel differently with and without AVX. So code compiled
 // with -mavx gets the tritexel_avx_ signatures, which fit the AVX10 tables alone, and other code
 // gets the tritexel_sse_ ones, which fit the SSE41 and SSE3 tables alone.
+//
+// On x86-64, eight-float arguments are in ymm registers with AVX and on the stack without. On
+// 32-bit x86 the first three are in ymm0-ymm2 with AVX; without, their first 48 bytes are in
+// xmm0-xmm2, low halves first. The rest is on the stack in argument order, aligned to 32 bytes with
+// AVX and to 16 without. That holds for the eight-lane reads and the eight-pixel writes alike.
 #ifdef __AVX__
 #define TRITEXEL_WIDE(family) tritexel_avx_##family
 #else
